@@ -1,0 +1,5 @@
+#include "CAboutDlg.h"
+
+#include "DialogResources.h"
+
+CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
