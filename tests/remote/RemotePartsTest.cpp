@@ -1,0 +1,169 @@
+// The remote control's parts that need no broker: the address, the device's
+// name on the broker, its payloads, and the settings file's mode.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "BrokerAddress.h"
+#include "DeviceId.h"
+#include "RemoteMessages.h"
+#include "RemoteSettings.h"
+#include "TempFolder.h"
+#include "TimeZoneGuard.h"
+#include "UserSettings.h"
+
+namespace {
+
+using namespace remote;
+
+TEST(BrokerAddressTest, SchemesPortsAndHostsAreReadAsWritten)
+{
+    struct Case {
+        const char* text;
+        const char* host;
+        int port;
+        bool tls;
+    };
+    for (const Case& c : {Case{"mqtt://broker.lan:1884", "broker.lan", 1884, false},
+                          Case{"mqtts://broker.lan:8884", "broker.lan", 8884, true},
+                          Case{"mqtt://192.168.1.5", "192.168.1.5", 1883, false},
+                          Case{"mqtts://home.example.org", "home.example.org", 8883, true},
+                          Case{"MQTTS://Broker.Lan:8883/", "broker.lan", 8883, true},
+                          Case{"  mqtt://[fd00::1]:1885  ", "fd00::1", 1885, false}}) {
+        const std::optional<BrokerAddress> address = ParseBrokerAddress(QString::fromLatin1(c.text));
+        ASSERT_TRUE(address) << c.text;
+        EXPECT_EQ(address->host, QString::fromLatin1(c.host)) << c.text;
+        EXPECT_EQ(address->port, c.port) << c.text;
+        EXPECT_EQ(address->tls, c.tls) << c.text;
+    }
+    EXPECT_EQ(ParseBrokerAddress(QStringLiteral("mqtt://[fd00::1]:1885"))->ToString(), QStringLiteral("mqtt://[fd00::1]:1885"));
+    EXPECT_EQ(ParseBrokerAddress(QStringLiteral("mqtts://b"))->ToString(), QStringLiteral("mqtts://b:8883"));
+}
+
+TEST(BrokerAddressTest, AnythingElseIsRefusedWithAReason)
+{
+    for (const char* text : {"", "broker.lan", "broker.lan:1883", "http://broker.lan", "tcp://broker.lan:1883",
+                             "mqtt://", "mqtt://:1883", "mqtt://user:secret@broker.lan", "mqtt://broker.lan/topic",
+                             "mqtt://broker.lan:1883?x=1", "mqtt://broker.lan:0", "mqtt://broker.lan:70000",
+                             "mqtt://broker.lan:port"}) {
+        QString error;
+        EXPECT_FALSE(ParseBrokerAddress(QString::fromLatin1(text), &error)) << text;
+        EXPECT_FALSE(error.isEmpty()) << text;
+    }
+}
+
+// The ID is the one coreutils' sha256sum gives for the same bytes.
+std::string Sha256Prefix(const std::string& bytes)
+{
+    TempFolder folder;
+    const std::string input = folder / "input";
+    std::ofstream(input, std::ios::binary) << bytes;
+    FILE* pipe = ::popen(("sha256sum '" + input + "'").c_str(), "r");
+    char digest[65] = {};
+    const bool read = pipe && std::fread(digest, 1, 64, pipe) == 64;
+    if (pipe)
+        ::pclose(pipe);
+    return read ? std::string(digest, 12) : std::string();
+}
+
+TEST(DeviceIdTest, TwelveDigitsOfTheHashOfMachineAndHomeSoStableAndApartForTwoHomes)
+{
+    const std::string machine = "3d1219c7c4c5404aaa1f6d2a48adfda4\n";
+    const std::string id = DeviceId(machine, "/home/ann/.local/share/qwendrik");
+    EXPECT_EQ(id, Sha256Prefix(machine + "/home/ann/.local/share/qwendrik"));
+    EXPECT_EQ(id.size(), 12u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(id, DeviceId(machine, "/home/bob/.local/share/qwendrik"));
+    EXPECT_NE(id, DeviceId("0000000000000000000000000000000a\n", "/home/ann/.local/share/qwendrik"));
+
+    TempFolder home;
+    ::setenv("HAUNTWATCH_HOME", (home.path() + "/./inner/../").c_str(), 1);
+    std::filesystem::create_directory(home / "inner");
+    EXPECT_EQ(AbsoluteHomeFolder(), home.path()) << "the path is made absolute and plain";
+    EXPECT_EQ(ThisDeviceId(), Sha256Prefix(ReadMachineId() + home.path()));
+    ::unsetenv("HAUNTWATCH_HOME");
+}
+
+TEST(RemoteMessagesTest, TimesCarryTheirOffsetInWinterAndSummer)
+{
+    TimeZoneGuard zone("Europe/Berlin");
+    EXPECT_EQ(IsoTime(CTime(2026, 12, 7, 23, 30, 0).GetTime()), "2026-12-07T23:30:00+01:00");
+    EXPECT_EQ(IsoTime(CTime(2026, 7, 1, 6, 5, 9).GetTime()), "2026-07-01T06:05:09+02:00");
+    TimeZoneGuard utc("UTC");
+    EXPECT_EQ(IsoTime(0), "1970-01-01T00:00:00Z");
+}
+
+TEST(RemoteMessagesTest, LastPlayHoldsTimeNamePathResultAndReasonAsJson)
+{
+    TimeZoneGuard zone("Europe/Berlin");
+    GuardSnapshot snapshot;
+    snapshot.slots[1].noiseName = "Küchentür";
+    snapshot.slots[1].filePath = "/home/ann/Geräusche/tür.wav";
+    snapshot.slots[3].noiseName = kNothing;
+    snapshot.slots[3].filePath = "/x/radio.txt";
+    const PlayReport failed{CTime(2026, 12, 7, 23, 30, 0), "/home/ann/Geräusche/tür.wav", PlayKind::Sound,
+                            PlayOutcome::Failed, platform::PlayFailure::NoSoundOutput};
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(
+                                 LastPlayJson(failed, NoiseNameFor(snapshot, failed.path)))).object();
+    EXPECT_EQ(json.value("time").toString(), "2026-12-07T23:30:00+01:00");
+    EXPECT_EQ(json.value("name").toString(), QString::fromUtf8("Küchentür"));
+    EXPECT_EQ(json.value("path").toString(), QString::fromUtf8("/home/ann/Geräusche/tür.wav"));
+    EXPECT_EQ(json.value("result").toString(), "failed");
+    EXPECT_EQ(json.value("reason").toString(), "no sound output");
+
+    const PlayReport started{CTime(2026, 12, 7, 23, 31, 0), "/x/radio.txt", PlayKind::Program, PlayOutcome::Started,
+                             platform::PlayFailure::None};
+    const QJsonObject other = QJsonDocument::fromJson(QByteArray::fromStdString(
+                                  LastPlayJson(started, NoiseNameFor(snapshot, started.path)))).object();
+    EXPECT_EQ(other.value("name").toString(), "") << "a row without a noise names nothing";
+    EXPECT_EQ(other.value("result").toString(), "started");
+    EXPECT_EQ(other.value("reason").toString(), "");
+}
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+TEST(RemoteSettingsTest, TheFileStaysOwnerOnlyWhoeverWritesItAndTheGroupRoundTrips)
+{
+    TempFolder home;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(home / "config"));
+    const QString file = UserSettings().fileName();
+
+    ASSERT_TRUE(KeepUserSettingsPrivate());
+    EXPECT_EQ(ModeOf(file), 0600u) << "made at start-up with the mode";
+    {
+        // Another part of the program writes its own setting afterwards.
+        QSettings other = UserSettings();
+        other.setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/tmp/a.hwt"));
+        other.sync();
+        ASSERT_EQ(other.status(), QSettings::NoError);
+    }
+    EXPECT_EQ(ModeOf(file), 0600u) << "a later writer keeps the mode";
+
+    ::chmod(QFile::encodeName(file).constData(), 0644);
+    const RemoteSettings saved{QStringLiteral("mqtts://b.lan:8883"), QStringLiteral("ann"), QStringLiteral("s3cret;=\"x"),
+                               QStringLiteral("Kitchen"), QStringLiteral("/etc/ca.pem")};
+    ASSERT_TRUE(SaveRemoteSettings(saved));
+    EXPECT_EQ(ModeOf(file), 0600u) << "saving the password puts the mode back";
+    EXPECT_EQ(LoadRemoteSettings(), saved);
+    EXPECT_EQ(UserSettings().value(QStringLiteral("Recent File List/File1")).toString(), "/tmp/a.hwt");
+
+    ::chmod(QFile::encodeName(file).constData(), 0644);
+    ASSERT_TRUE(KeepUserSettingsPrivate());
+    EXPECT_EQ(ModeOf(file), 0600u) << "a file left readable by others is made private again at start-up";
+    EXPECT_EQ(DeviceName(saved), "Kitchen");
+    EXPECT_FALSE(DeviceName(RemoteSettings{}).isEmpty()) << "the host name stands in";
+}
+
+}  // namespace
